@@ -1,0 +1,20 @@
+// platform::TPoint and platform::TRect: client pixel coordinates.
+#pragma once
+
+namespace platform {
+
+struct TPoint {
+    int X = 0;
+    int Y = 0;
+    bool operator==(const TPoint&) const = default;
+};
+
+struct TRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    bool operator==(const TRect&) const = default;
+};
+
+} // namespace platform
